@@ -16,11 +16,13 @@
 #include <regex>
 #include <set>
 #include <fstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "support/process_runner.h"
 #include "support/store_fixture.h"
+#include "varo/file_write.h"
 
 using ProcessResult = proc::Result;
 
@@ -91,6 +93,20 @@ TEST_F(Varoctl, HelpVersionAndUsageErrors) {
         EXPECT_TRUE(r.out.empty()) << shown;
     }
     EXPECT_FALSE(std::filesystem::exists(file("a.db")));
+
+    // A password on the command line is there for every user to read (ps): refused before any
+    // connection is tried, pointing at the ways that keep it private, and never echoed.
+    for (const std::string address : {"postgresql://ann:s3cret@db.example/varo", "postgres://db/varo?password=s3cret",
+                                       "pg:host=db.example password=s3cret", "pg:password = 's3cret' dbname=varo"}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--store", address, "list", "templates"}, {"--store=" + address, "init"}}) {
+            r = run(args, "", "-");
+            EXPECT_EQ(r.status, 2) << address;
+            EXPECT_NE(r.err.find("PGPASSWORD"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(".pgpass"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
+        }
+    }
 }
 
 TEST_F(Varoctl, CommandsAndTheirFailures) {
@@ -251,8 +267,24 @@ TEST_F(Varoctl, BadImportChangesNothingAndSaysWhere) {
 }
 
 // An export goes where its name leads: a link keeps pointing at its file, which keeps its
-// mode; a FIFO stays a FIFO and its reader gets the text.
+// mode; a FIFO stays a FIFO and its reader gets the text. A link planted at the temporary
+// file's name (fixed here; random in use) fails the write and is neither followed nor removed.
 TEST_F(Varoctl, ExportWritesThroughLinksAndPipes) {
+    write(file("victim"), "secret");
+    chmod(file("victim").c_str(), 0600);
+    for (const char* planted_at : {"victim", "absent"}) {  // an existing file; one a follower would create
+        std::filesystem::create_symlink(file(planted_at), file("out.json.tmp"));
+        std::string why;
+        EXPECT_FALSE(varo::write_file_replacing(file("out.json"), "new", &why, 0644,
+                                                [](const std::string& target) { return target + ".tmp"; }));
+        EXPECT_NE(why.find("File exists"), std::string::npos) << why;
+        EXPECT_EQ(std::filesystem::read_symlink(file("out.json.tmp")), file(planted_at));
+        EXPECT_EQ(proc::read_file(file("victim")), "secret");
+        EXPECT_FALSE(std::filesystem::exists(file("absent")));
+        EXPECT_FALSE(std::filesystem::exists(file("out.json")));
+        std::filesystem::remove(file("out.json.tmp"));
+    }
+
     ASSERT_EQ(run({"init"}).status, 0);
     const std::string expected = run({"export"}).out;
     write(file("real.json"), "old");
@@ -277,6 +309,8 @@ TEST_F(Varoctl, ExportWritesThroughLinksAndPipes) {
     close(reader);
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(std::filesystem::is_fifo(file("pipe")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
 }
 
 // Ground, Warm and Hot at places of their own, Cold on the slot of the fourth state
@@ -520,6 +554,114 @@ TEST_F(Varoctl, EmptyAndNewerStoresInVaroctlAndTheEditor) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(proc::read_file(file("a.db")), bytes);
+}
+
+// A full disk: named as such by varoctl and the starting editor; reads still work, with no
+// program holding the store (its shared index cannot be made) and with one; a write refused
+// for want of space gives the log's space back at once, and once there is room it is taken.
+TEST_F(Varoctl, AFullDiskIsNamedStillReadAndGivenBackItsSpace) {
+    testenv::SmallDisk disk(2048);
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    const std::string store = "sqlite:" + disk.path() + "/v.db";
+    ASSERT_EQ(run({"import", "-"}, kTemplateFile, store).status, 0);
+    const std::string before = run({"export"}, "", store).out;
+
+    disk.fill();
+    ProcessResult r = run({"list", "templates"}, "", store);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Thermo", 0), 0u);
+    EXPECT_EQ(run({"export"}, "", store).out, before);
+    r = run({"add", "pollrate", "Fast2", "10"}, "", store);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the disk is full"), std::string::npos) << r.err;
+    proc::Child editor(proc::tarnedit(), proc::editor_options(store, dir.path()));
+    unsigned long dialog = proc::wait_for_window("Tarnwright: Error");
+    ASSERT_NE(dialog, 0u);
+    proc::press_return_in(dialog);
+    r = editor.finish(10);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the disk is full"), std::string::npos) << r.err;
+
+    disk.unfill();
+    auto holder = varo::open_store(store);  // as an editor holds it
+    disk.fill(256 * 1024);
+    const unsigned long long free_before = disk.free_bytes();
+    varo::StoreContents big;  // more than the space left
+    for (int i = 0; i < 8; ++i) big.conditions.push_back({"Big" + std::to_string(i), "", "# " + std::string(60000, 'x') + "\na > 1\n"});
+    std::string text;
+    EXPECT_EQ(testenv::refusal([&] { holder->import_contents(big); }, &text), varo::StoreError::Busy);
+    EXPECT_NE(text.find("the disk is full"), std::string::npos) << text;
+    EXPECT_GE(disk.free_bytes() + 16 * 1024, free_before) << "the refused write's log keeps its space";
+    EXPECT_EQ(run({"export"}, "", store).out, before);
+    disk.unfill();
+    holder->import_contents(big);
+    EXPECT_EQ(holder->list_conditions().size(), 3u + big.conditions.size());
+}
+
+// A copy of a store's file taken with cp while a program writes it: a read command changes
+// not a byte of it; one without tables is refused as not a store. A copy by 'backup' of a
+// store another process writes all the while is whole: it exports as one of the states the
+// writer leaves, never a mix.
+TEST_F(Varoctl, CopiesOfAStoreInUse) {
+    const std::string store = "sqlite:" + file("live.db");
+    ASSERT_EQ(run({"init"}, "", store).status, 0);
+    auto live = varo::open_store(store);
+    live->add_poll_rate({"OnlyInTheLog", 5});
+    std::filesystem::copy_file(file("live.db"), file("cp.db"));
+    sqlite3* empty = nullptr;  // what such a copy of a store made by earlier versions holds
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file("empty.db").c_str(), &empty));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(empty, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr));
+    sqlite3_close(empty);
+    for (const auto& [copy, status, said] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"cp.db", 0, ""}, {"empty.db", 1, file("empty.db") + " is not a Varo store"}}) {
+        const std::string bytes = proc::read_file(file(copy));
+        for (const char* what : {"templates", "pollrates"}) {
+            ProcessResult r = run({"list", what}, "", "sqlite:" + file(copy));
+            EXPECT_EQ(r.status, status) << copy << r.err;
+            EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+        }
+        EXPECT_TRUE(proc::read_file(file(copy)) == bytes) << copy << " was changed by reading it";
+        EXPECT_EQ(run({"add", "pollrate", "X", "1"}, "", "sqlite:" + file(copy)).status, status);
+        if (status != 0) {
+            EXPECT_TRUE(proc::read_file(file(copy)) == bytes) << copy << " was changed by a refused write";
+        }
+    }
+
+    // Two versions of one big template, imported in turn by another process.
+    std::string versions[2], exports[2];
+    for (int v = 0; v < 2; ++v) {
+        nlohmann::json doc = nlohmann::json::parse(kTemplateFile);
+        nlohmann::json& states = doc["templates"][0]["states"];
+        for (int i = 0; i < 400; ++i)
+            states.push_back({{"name", "S" + std::to_string(i)}, {"descr", std::string(200, v ? 'b' : 'a')},
+                              {"severity", "Normal"}, {"poll_rate", "Poll"}});
+        versions[v] = doc.dump();
+        write(file("v" + std::to_string(v) + ".json"), versions[v]);
+        ASSERT_EQ(run({"import", "-"}, versions[v], store).status, 0);
+        exports[v] = run({"export"}, "", store).out;
+    }
+    proc::Options writer;
+    writer.args = {"-c", "while :; do \"$0\" import \"$1\" && \"$0\" import \"$2\" || exit 1; done", proc::varoctl(),
+                   file("v0.json"), file("v1.json")};
+    writer.env = {{"VARO_STORE", store}};
+    proc::Child busy("/bin/sh", writer);
+    for (int i = 0; i < 5; ++i) {
+        ProcessResult r = run({"backup", file("backup.db")}, "", store);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string copied = run({"export"}, "", "sqlite:" + file("backup.db")).out;
+        EXPECT_TRUE(copied == exports[0] || copied == exports[1]) << "backup " << i << " is not one whole state";
+    }
+    EXPECT_TRUE(busy.running()) << "the writer stopped: " << busy.finish(1).err;
+    ProcessResult r = run({"backup", file("live.db")}, "", store);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is the store itself"), std::string::npos) << r.err;
+    if (testenv::postgres_available()) {
+        testenv::ScratchPgDatabase pg;
+        r = run({"backup", file("pg.db")}, "", "pg:" + pg.conninfo());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("pg_dump"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(file("pg.db")));
+    }
 }
 
 }  // namespace
